@@ -5,6 +5,7 @@
 #include "forms/fake_views.h"
 #include "forms/popup_form.h"
 #include "forms/tray_icon.h"
+#include "forms/web_origin.h"
 
 namespace {
 
@@ -126,6 +127,24 @@ TEST(PlacePopup, FollowsWhatThePageAskedFor) {
   EXPECT_FALSE(PlacePopup(request, metrics).toolbar) << "two of the three bars are not enough";
   request.statusBar = true;
   EXPECT_EQ(PlacePopup(request, metrics).height, 350);
+}
+
+TEST(SameOrigin, SchemeHostAndPortDecideAndNothingElse) {
+  const std::string home = "http://127.0.0.1:8080";
+  for (const char* same : {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/a/b.php?c=d#e",
+                           "HTTP://127.0.0.1:8080", "http://user:pw@127.0.0.1:8080/"})
+    EXPECT_TRUE(SameOrigin(same, home)) << same;
+  for (const char* other :
+       {"http://127.0.0.1:8081/", "https://127.0.0.1:8080/", "http://127.0.0.2:8080/", "http://127.0.0.1/",
+        "http://127.0.0.1:8080.evil.com/", "http://127.0.0.1:8080@evil.com/", "http://evil.com/127.0.0.1:8080",
+        "http://evil.com\\@127.0.0.1:8080/", "http://127.0.0.1:80800/", "http://127.0.0.1:80x/", "about:blank",
+        "data:text/html,http://127.0.0.1:8080", "127.0.0.1:8080", ""})
+    EXPECT_FALSE(SameOrigin(other, home)) << other;
+  // A missing port is the scheme's own; host names differ by letter case only in spelling.
+  EXPECT_TRUE(SameOrigin("http://Stack.Example/", "http://stack.example:80"));
+  EXPECT_TRUE(SameOrigin("https://[::1]/x", "https://[::1]:443"));
+  EXPECT_FALSE(SameOrigin("http://[::1]:8080/", "http://[::1]:8081/"));
+  EXPECT_FALSE(SameOrigin("about:blank", "about:blank")) << "no host, no origin";
 }
 
 TEST_F(BrowserFormTest, APopupShowsOnlyNavigationButtonsAndIsPlacedOnce) {
